@@ -1,8 +1,206 @@
-// PENDING: replaced by the command's implementation.
+// viewedit report: runs a custom report (.cvr) on a database and writes it
+// as PDF or CSV without a screen, or shows it in the viewer; without a file
+// it opens the editor in report mode. demo-db lives in cmd_demo_db.cc.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "commands.h"
+
+#if CVVE_WITH_QT
+#include <QApplication>
+#include <QGuiApplication>
+
+#include "reportengine/csv_writer.h"
+#include "reportengine/database.h"
+#include "reportengine/page_renderer.h"
+#include "reportengine/paginator.h"
+#include "reportengine/report_definition.h"
+#include "reportengine/report_runner.h"
+#include "reportengine/report_viewer.h"
+#endif
 
 namespace viewedit {
 
-void RegisterReportCommands(CLI::App&, HostOptions&) {}
+void RegisterDemoDbCommand(CLI::App& app);  // cmd_demo_db.cc
+
+namespace {
+
+constexpr int kReportError = 1;
+constexpr int kUsageError = 2;
+
+struct ReportArguments {
+  std::string file;
+  std::vector<std::string> sets;
+  std::string user_where = "1=1";
+  std::string pdf;
+  std::string csv;
+  bool progress = false;
+};
+
+[[noreturn]] void Fail(int code, const std::string& message) {
+  std::cerr << "viewedit report: " << message << "\n";
+  throw CLI::RuntimeError(code);
+}
+
+#if CVVE_WITH_QT
+
+namespace re = cvve::reportengine;
+
+bool HasDisplay() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform != nullptr && *platform != '\0') {
+    const std::string name = platform;
+    return name.rfind("offscreen", 0) != 0 && name.rfind("minimal", 0) != 0;
+  }
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// A progress line on stderr, rewritten in place at most a few times a second.
+re::ProgressFunction StderrProgress() {
+  auto last = std::make_shared<std::chrono::steady_clock::time_point>();
+  return [last](const QString& stage, long long done, long long total) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - *last < std::chrono::milliseconds(200)) return true;
+    *last = now;
+    std::cerr << "\r" << stage.toStdString() << ": " << done;
+    if (total > 0) std::cerr << " of " << total;
+    std::cerr << "        " << std::flush;
+    return true;
+  };
+}
+
+int RunReportCommand(const ReportArguments& args, const HostOptions& options) {
+  const bool to_files = !args.pdf.empty() || !args.csv.empty();
+  if (!to_files && !HasDisplay()) {
+    Fail(kReportError,
+         "there is no display to show the report on; write it with --pdf OUT or --csv OUT "
+         "(or run under xvfb-run)");
+  }
+  std::map<std::string, std::string> values;
+  for (const std::string& set : args.sets) {
+    const std::size_t equals = set.find('=');
+    if (equals == std::string::npos || equals == 0) {
+      Fail(kUsageError, "--set '" + set + "' is not NAME=VALUE");
+    }
+    values[re::VariableKey(set.substr(0, equals))] = set.substr(equals + 1);
+  }
+
+  // PDF and CSV need no screen: the offscreen platform has the fonts.
+  static int argc = 1;
+  static char name[] = "viewedit";
+  static char* argv[] = {name, nullptr};
+  std::unique_ptr<QCoreApplication> app;
+  if (QCoreApplication::instance() == nullptr) {
+    if (to_files) {
+      if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+      app = std::make_unique<QApplication>(argc, argv);
+    }
+  }
+
+  try {
+    const re::ReportDefinition def = re::LoadReportDefinition(args.file);
+    re::RunSettings settings;
+    settings.user_where = args.user_where;
+    for (const auto& [key, value] : values) {
+      bool declared = false;
+      for (const re::ReportVariable& variable : def.variables) {
+        declared = declared || re::VariableKey(variable.name) == key;
+      }
+      if (!declared) {
+        std::cerr << "viewedit report: warning: the report declares no variable " << key << "\n";
+      }
+      settings.variables[key] = value;
+    }
+    const bool show_progress = args.progress || isatty(STDERR_FILENO);
+    if (show_progress) settings.progress = StderrProgress();
+
+    re::Database db(options.database);
+    const re::ReportData data = re::RunReport(def, db, settings);
+    for (const std::string& warning : data.warnings) {
+      if (show_progress) std::cerr << "\r";
+      std::cerr << "viewedit report: warning: " << warning << "\n";
+    }
+    std::shared_ptr<const re::ReportLayout> layout;
+    if (!args.pdf.empty() || !to_files) {
+      layout = std::make_shared<const re::ReportLayout>(re::Paginate(def, data, settings.progress));
+    }
+    if (!args.pdf.empty()) re::WritePdf(*layout, QString::fromStdString(args.pdf), settings.progress);
+    if (!args.csv.empty()) re::WriteCsvFile(def, data, args.csv);
+    if (show_progress) std::cerr << "\r";
+    std::cerr << "viewedit report: " << data.RowCount() << " rows";
+    if (layout) std::cerr << ", " << layout->pages.size() << " pages";
+    if (!args.pdf.empty()) std::cerr << " -> " << args.pdf;
+    if (!args.csv.empty()) std::cerr << " -> " << args.csv;
+    std::cerr << "\n";
+    if (!to_files) {
+      re::ReportViewerWindow window(layout);
+      window.exec();
+    }
+  } catch (const CLI::RuntimeError&) {
+    throw;
+  } catch (const std::exception& e) {
+    std::cerr << "\n";
+    Fail(kReportError, e.what());
+  }
+  return 0;
+}
+
+#endif
+
+}  // namespace
+
+void RegisterReportCommands(CLI::App& app, HostOptions& options) {
+  auto args = std::make_shared<ReportArguments>();
+  CLI::App* command = app.add_subcommand(
+      "report",
+      "Run a custom report (.cvr) and write it as PDF (--pdf) or CSV (--csv), or show it in "
+      "the report viewer. Without FILE, open the editor in report mode. Exit codes: 0 done, "
+      "1 report error, 2 usage.");
+  AddHostOptions(*command, options);
+  command->add_option("FILE", args->file, "The report definition (.cvr)");
+  command->add_option("--set", args->sets,
+                      "A report variable: NAME=VALUE (NAME with or without its $); repeatable");
+  command->add_option("--database", options.database,
+                      "The database: an SQLite file (or sqlite:///PATH) or "
+                      "postgresql://USER:PASS@HOST:PORT/DB (default: the demo database, made "
+                      "on first use in the cache folder)");
+  command->add_option("--user-where", args->user_where,
+                      "The host's condition for the current user, put in for %USERWHERE%")
+      ->capture_default_str();
+  command->add_option("--pdf", args->pdf, "Write the report as PDF to this file");
+  command->add_option("--csv", args->csv, "Write the report's rows as CSV to this file");
+  command->add_flag("--progress", args->progress,
+                    "Show progress on stderr even when it is not a terminal");
+  command->callback([args, &options] {
+    if (!args->pdf.empty() && !args->csv.empty()) {
+      Fail(kUsageError, "give either --pdf or --csv, not both");
+    }
+    if (args->file.empty()) {
+      if (!args->pdf.empty() || !args->csv.empty() || !args->sets.empty()) {
+        Fail(kUsageError, "--pdf, --csv and --set need a report FILE");
+      }
+      const int code = OpenEditor(EntryMethod::kReport, {}, options);
+      if (code != 0) throw CLI::RuntimeError(code);
+      return;
+    }
+#if CVVE_WITH_QT
+    RunReportCommand(*args, options);
+#else
+    Fail(kReportError, "this build has no report engine (configure with -DCVVE_WITH_QT=ON)");
+#endif
+  });
+  RegisterDemoDbCommand(app);
+}
 
 }  // namespace viewedit

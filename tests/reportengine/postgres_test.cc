@@ -1,0 +1,152 @@
+// A report on PostgreSQL through Qt's QPSQL driver, on a throwaway cluster
+// started in a temporary folder (as "nobody" when the tests run as root,
+// since PostgreSQL refuses root). Skipped when no server can be started.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <filesystem>
+
+#include "reportengine/database.h"
+#include "reportengine/report_runner.h"
+#include "report_test_support.h"
+
+namespace cvve::reportengine {
+namespace {
+
+using testing::CvrSpec;
+using testing::CvrXml;
+using testing::RunCommand;
+using testing::SmallDatabase;
+using testing::SqlRows;
+using testing::TempFolder;
+
+std::string PostgresBin() {
+  for (const char* version : {"17", "16", "15", "14", "13"}) {
+    const std::string bin = std::string("/usr/lib/postgresql/") + version + "/bin";
+    if (std::filesystem::exists(bin + "/initdb")) return bin;
+  }
+  return "";
+}
+
+class PostgresCluster {
+ public:
+  // Empty reason: running.
+  std::string Start() {
+    const std::string bin = PostgresBin();
+    if (bin.empty()) return "PostgreSQL's initdb is not installed";
+    char pattern[] = "/tmp/cvpgXXXXXX";
+    if (mkdtemp(pattern) == nullptr) return "no temporary folder";
+    folder_ = pattern;
+    port_ = 20000 + static_cast<int>(getpid() % 20000);
+    std::string as = "";
+    if (geteuid() == 0) {
+      RunCommand("chown nobody '" + folder_ + "' && chmod 755 '" + folder_ + "'");
+      as = "runuser -u nobody -- ";
+    }
+    std::string log;
+    if (RunCommand(as + bin + "/initdb -D '" + folder_ + "/data' -A trust -U cvve --no-sync -E UTF8",
+                   &log) != 0) {
+      return "initdb failed: " + log.substr(log.size() > 300 ? log.size() - 300 : 0);
+    }
+    ctl_ = as + bin + "/pg_ctl -D '" + folder_ + "/data'";
+    if (RunCommand(ctl_ + " -o \"-k " + folder_ + " -p " + std::to_string(port_) +
+                       " -c listen_addresses=''\" -l '" + folder_ + "/log' -w start",
+                   &log) != 0) {
+      return "the server did not start: " + log;
+    }
+    started_ = true;
+    return "";
+  }
+
+  ~PostgresCluster() {
+    if (started_) RunCommand(ctl_ + " -m immediate stop");
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+
+  std::string Url() const {
+    return "postgresql://cvve:unused@localhost:" + std::to_string(port_) + "/postgres?host=" +
+           folder_;
+  }
+
+ private:
+  std::string folder_;
+  std::string ctl_;
+  int port_ = 0;
+  bool started_ = false;
+};
+
+TEST(PostgresReportTest, GroupedReportMatchesTheServersSums) {
+  PostgresCluster cluster;
+  const std::string reason = cluster.Start();
+  if (!reason.empty()) GTEST_SKIP() << "no PostgreSQL server: " << reason;
+
+  Database db(cluster.Url());
+  QSqlQuery load(db.Handle());
+  ASSERT_TRUE(load.exec(QStringLiteral(
+      "CREATE TABLE ACCTS (AcctNum integer PRIMARY KEY, Collector text, Status text, "
+      "Balance numeric(12,2), OpenDate date)")))
+      << load.lastError().text().toStdString();
+  ASSERT_TRUE(db.Handle().transaction());
+  ASSERT_TRUE(load.prepare(QStringLiteral("INSERT INTO ACCTS VALUES (?, ?, ?, ?, ?)")));
+  for (const auto& row : SqlRows(SmallDatabase(),
+                                 "SELECT AcctNum, Collector, Status, Balance, OpenDate FROM ACCTS")) {
+    for (int c = 0; c < 5; ++c) load.bindValue(c, QString::fromStdString(row[static_cast<std::size_t>(c)]));
+    ASSERT_TRUE(load.exec()) << load.lastError().text().toStdString();
+  }
+  ASSERT_TRUE(db.Handle().commit());
+
+  CvrSpec spec;
+  spec.name = "Postgres Balances";
+  spec.grouped = true;
+  spec.group_report_field = "INV_INFO.Collector";
+  spec.group_title = "Collector";
+  spec.group_statement =
+      R"("CQ:SELECT DISTINCT Collector FROM ACCTS WHERE Status='A' AND OpenDate >= '" + $SINCE + "' ORDER BY 1")";
+  spec.statement =
+      R"("CQ:SELECT AcctNum, OpenDate, Balance FROM ACCTS WHERE Status='A' AND OpenDate >= '" + )"
+      R"($SINCE + "' AND Collector='" + FXA([INV_INFO.Collector]) + "' ORDER BY AcctNum")";
+  spec.columns = {{"Account", "ACCTS.AcctNum", "String"},
+                  {"Opened", "ACCTS.OpenDate", "Date"},
+                  {"Balance", "ACCTS.Balance", "Currency", "Right"}};
+  spec.variables = {{"$SINCE", "Date"}};
+  spec.totals = spec.averages = true;
+  TempFolder folder;
+  const ReportDefinition def =
+      LoadReportDefinition(folder.Write("pg.cvr", CvrXml(spec)));
+  RunSettings settings;
+  settings.variables = {{"$SINCE", "01/01/2025"}};
+  const ReportData data = RunReport(def, db, settings);
+
+  QSqlQuery check(db.Handle());
+  ASSERT_TRUE(check.exec(QStringLiteral(
+      "SELECT Collector, COUNT(*), to_char(SUM(Balance), 'FM999999990.00'), "
+      "to_char(round(AVG(Balance), 2), 'FM999999990.00'), to_char(MIN(OpenDate), 'MM/DD/YYYY') "
+      "FROM ACCTS WHERE Status='A' AND OpenDate >= '2025-01-01' GROUP BY Collector ORDER BY 1")));
+  std::size_t g = 0;
+  while (check.next()) {
+    ASSERT_LT(g, data.groups.size());
+    const ReportGroup& group = data.groups[g++];
+    SCOPED_TRACE(check.value(0).toString().toStdString());
+    EXPECT_EQ(group.value, check.value(0).toString());
+    EXPECT_EQ(group.totals.rows, check.value(1).toLongLong());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(group.totals.sum[2]));
+    EXPECT_EQ(text, check.value(2).toString().toStdString());
+    std::snprintf(text, sizeof text, "%.2f",
+                  static_cast<double>(group.totals.sum[2] / group.totals.count[2]));
+    EXPECT_EQ(text, check.value(3).toString().toStdString());
+    // Dates come back from the server as dates and are shown MM/DD/YYYY.
+    bool found = false;
+    for (std::size_t r = 1; r < group.cells.size(); r += 3) {
+      found = found || group.cells[r] == check.value(4).toString();
+    }
+    EXPECT_TRUE(found);
+  }
+  EXPECT_EQ(g, data.groups.size());
+  EXPECT_GE(g, 3u);
+}
+
+}  // namespace
+}  // namespace cvve::reportengine
