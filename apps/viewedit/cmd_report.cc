@@ -135,7 +135,8 @@ int RunReportCommand(const ReportArguments& args, const HostOptions& options) {
     if (!args.pdf.empty() || !to_files) {
       layout = std::make_shared<const re::ReportLayout>(re::Paginate(def, data, settings.progress));
     }
-    if (!args.pdf.empty()) re::WritePdf(*layout, QString::fromStdString(args.pdf), settings.progress);
+    if (!args.pdf.empty())
+      re::WritePdf(*layout, QString::fromStdString(args.pdf), settings.progress);
     if (!args.csv.empty()) re::WriteCsvFile(def, data, args.csv);
     if (show_progress) std::cerr << "\r";
     std::cerr << "viewedit report: " << data.RowCount() << " rows";
@@ -175,8 +176,9 @@ void RegisterReportCommands(CLI::App& app, HostOptions& options) {
                       "The database: an SQLite file (or sqlite:///PATH) or "
                       "postgresql://USER:PASS@HOST:PORT/DB (default: the demo database, made "
                       "on first use in the cache folder)");
-  command->add_option("--user-where", args->user_where,
-                      "The host's condition for the current user, put in for %USERWHERE%")
+  command
+      ->add_option("--user-where", args->user_where,
+                   "The host's condition for the current user, put in for %USERWHERE%")
       ->capture_default_str();
   command->add_option("--pdf", args->pdf, "Write the report as PDF to this file");
   command->add_option("--csv", args->csv, "Write the report's rows as CSV to this file");

@@ -8,9 +8,9 @@
 #include <QSqlQuery>
 #include <filesystem>
 
+#include "report_test_support.h"
 #include "reportengine/database.h"
 #include "reportengine/report_runner.h"
-#include "report_test_support.h"
 
 namespace cvve::reportengine {
 namespace {
@@ -46,8 +46,9 @@ class PostgresCluster {
       as = "runuser -u nobody -- ";
     }
     std::string log;
-    if (RunCommand(as + bin + "/initdb -D '" + folder_ + "/data' -A trust -U cvve --no-sync -E UTF8",
-                   &log) != 0) {
+    if (RunCommand(
+            as + bin + "/initdb -D '" + folder_ + "/data' -A trust -U cvve --no-sync -E UTF8",
+            &log) != 0) {
       return "initdb failed: " + log.substr(log.size() > 300 ? log.size() - 300 : 0);
     }
     ctl_ = as + bin + "/pg_ctl -D '" + folder_ + "/data'";
@@ -66,8 +67,8 @@ class PostgresCluster {
   }
 
   std::string Url() const {
-    return "postgresql://cvve:unused@localhost:" + std::to_string(port_) + "/postgres?host=" +
-           folder_;
+    return "postgresql://cvve:unused@localhost:" + std::to_string(port_) +
+           "/postgres?host=" + folder_;
   }
 
  private:
@@ -90,9 +91,10 @@ TEST(PostgresReportTest, GroupedReportMatchesTheServersSums) {
       << load.lastError().text().toStdString();
   ASSERT_TRUE(db.Handle().transaction());
   ASSERT_TRUE(load.prepare(QStringLiteral("INSERT INTO ACCTS VALUES (?, ?, ?, ?, ?)")));
-  for (const auto& row : SqlRows(SmallDatabase(),
-                                 "SELECT AcctNum, Collector, Status, Balance, OpenDate FROM ACCTS")) {
-    for (int c = 0; c < 5; ++c) load.bindValue(c, QString::fromStdString(row[static_cast<std::size_t>(c)]));
+  for (const auto& row : SqlRows(
+           SmallDatabase(), "SELECT AcctNum, Collector, Status, Balance, OpenDate FROM ACCTS")) {
+    for (int c = 0; c < 5; ++c)
+      load.bindValue(c, QString::fromStdString(row[static_cast<std::size_t>(c)]));
     ASSERT_TRUE(load.exec()) << load.lastError().text().toStdString();
   }
   ASSERT_TRUE(db.Handle().commit());
@@ -113,8 +115,7 @@ TEST(PostgresReportTest, GroupedReportMatchesTheServersSums) {
   spec.variables = {{"$SINCE", "Date"}};
   spec.totals = spec.averages = true;
   TempFolder folder;
-  const ReportDefinition def =
-      LoadReportDefinition(folder.Write("pg.cvr", CvrXml(spec)));
+  const ReportDefinition def = LoadReportDefinition(folder.Write("pg.cvr", CvrXml(spec)));
   RunSettings settings;
   settings.variables = {{"$SINCE", "01/01/2025"}};
   const ReportData data = RunReport(def, db, settings);
