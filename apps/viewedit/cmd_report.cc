@@ -38,7 +38,6 @@ constexpr int kUsageError = 2;
 struct ReportArguments {
   std::string file;
   std::vector<std::string> sets;
-  std::string user_where = "1=1";
   std::string pdf;
   std::string csv;
   bool progress = false;
@@ -111,7 +110,7 @@ int RunReportCommand(const ReportArguments& args, const HostOptions& options) {
   try {
     const re::ReportDefinition def = re::LoadReportDefinition(args.file);
     re::RunSettings settings;
-    settings.user_where = args.user_where;
+    settings.user_where = options.user_where;
     for (const auto& [key, value] : values) {
       bool declared = false;
       for (const re::ReportVariable& variable : def.variables) {
@@ -172,14 +171,7 @@ void RegisterReportCommands(CLI::App& app, HostOptions& options) {
   command->add_option("FILE", args->file, "The report definition (.cvr)");
   command->add_option("--set", args->sets,
                       "A report variable: NAME=VALUE (NAME with or without its $); repeatable");
-  command->add_option("--database", options.database,
-                      "The database: an SQLite file (or sqlite:///PATH) or "
-                      "postgresql://USER:PASS@HOST:PORT/DB (default: the demo database, made "
-                      "on first use in the cache folder)");
-  command
-      ->add_option("--user-where", args->user_where,
-                   "The host's condition for the current user, put in for %USERWHERE%")
-      ->capture_default_str();
+  AddReportDatabaseOptions(*command, options);
   command->add_option("--pdf", args->pdf, "Write the report as PDF to this file");
   command->add_option("--csv", args->csv, "Write the report's rows as CSV to this file");
   command->add_flag("--progress", args->progress,

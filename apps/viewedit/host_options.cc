@@ -41,4 +41,15 @@ void AddHostOptions(CLI::App& command, HostOptions& options) {
                      "The host's users, comma-separated (default: users.txt of the views folder)");
 }
 
+void AddReportDatabaseOptions(CLI::App& command, HostOptions& options) {
+  command.add_option("--database", options.database,
+                     "The database reports run on: an SQLite file (or sqlite:///PATH) or "
+                     "postgresql://USER:PASS@HOST:PORT/DB (default: the demo database, made "
+                     "on first use in the cache folder)");
+  command
+      .add_option("--user-where", options.user_where,
+                  "The host's condition for the current user, put in for %USERWHERE%")
+      ->capture_default_str();
+}
+
 }  // namespace viewedit
