@@ -1,0 +1,145 @@
+#pragma once
+// The one way the report engine reaches a dealer's database. Whatever text a
+// report or a filter value holds, a statement run here cannot change the
+// database, is exactly one statement, ends within the time and row limits,
+// and can be stopped at the database from another thread.
+//
+// The database is named by a URL:
+//   ""                                 the demo database (generated on demand)
+//   PATH or sqlite:///PATH             an SQLite file
+//   postgresql://USER:PASS@HOST:PORT/DB  PostgreSQL through Qt's QPSQL driver
+//                                      (postgres:// too; HOST may be a socket
+//                                      folder given as ?host=/path)
+//
+// SQLite: opened read-only, with an authorizer that allows nothing but
+// reading and a progress handler that enforces the time limit and Cancel.
+// PostgreSQL: a read-only session with statement_timeout; each statement is
+// parsed alone first (the extended protocol refuses several commands) and
+// runs in a READ ONLY transaction that is rolled back when its rows are read.
+//
+// A connection belongs to the thread that made it (QtSql's rule); only
+// Cancel() may be called from another thread.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "base/error.h"
+#include "reportengine/guard/limits.h"
+
+namespace cvve::reportengine {
+
+// Thrown when a run is stopped by its user (Cancel, or a progress function
+// that returned false).
+class Cancelled : public Error {
+ public:
+  Cancelled() : Error("the report was cancelled") {}
+};
+
+// A statement the guard would not run, or a run it ended at a limit. The
+// database's own errors stay plain cvve::Error with its message.
+class GuardError : public Error {
+ public:
+  enum class Kind { kRefused, kTimeout, kRowLimit };
+  GuardError(Kind kind, const std::string& message) : Error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+class GuardedConnection;
+
+// The rows of one running statement. Reading past the row limit, past the
+// time limit or after Cancel throws; destroying it ends the statement (and
+// on PostgreSQL rolls its transaction back).
+class GuardedQuery {
+ public:
+  GuardedQuery(GuardedQuery&& other) noexcept;
+  GuardedQuery& operator=(GuardedQuery&&) = delete;
+  ~GuardedQuery();
+
+  int ColumnCount() const;
+  QString ColumnName(int column) const;
+  // The next row; false at the end. Throws GuardError (row or time limit),
+  // Cancelled, or cvve::Error with the database's message.
+  bool Next();
+  QVariant Value(int column) const { return query_.value(column); }
+  long long Rows() const { return rows_; }
+
+ private:
+  friend class GuardedConnection;
+  GuardedQuery(GuardedConnection* connection, QSqlQuery query);
+
+  GuardedConnection* connection_;
+  QSqlQuery query_;
+  long long rows_ = 0;
+  bool done_ = false;
+};
+
+class GuardedConnection {
+ public:
+  // Throws cvve::Error naming the database (never its password) when the URL
+  // is malformed, the SQLite file does not exist, the driver is missing or
+  // the connection fails.
+  explicit GuardedConnection(const std::string& url, QueryLimits limits = {});
+  ~GuardedConnection();
+  GuardedConnection(const GuardedConnection&) = delete;
+  GuardedConnection& operator=(const GuardedConnection&) = delete;
+
+  // The URL as messages show it.
+  const std::string& Description() const { return description_; }
+  const QueryLimits& Limits() const { return limits_; }
+  bool IsPostgres() const { return pg_conn_ != nullptr; }
+
+  // Checks the statement and starts it. Throws GuardError (kRefused) for
+  // anything but one reading statement, before it runs; cvve::Error with the
+  // database's message when it fails; Cancelled. One query at a time: the
+  // previous one must be gone.
+  GuardedQuery Execute(const std::string& statement);
+
+  // From any thread: stops the running statement at the database
+  // (sqlite3_interrupt, a PostgreSQL cancel request). Execute clears it.
+  void Cancel();
+
+ private:
+  friend class GuardedQuery;
+  class SqliteGuard;
+
+  void OpenSqlite(const std::string& path);
+  void OpenPostgres(const std::string& url);
+  // The statement alone, without the blanks and comments after it.
+  std::string CheckSqlite(const std::string& statement);
+  void CheckPostgres(const std::string& statement);
+  void Exec(const QString& command);
+  // The failure of a statement or of reading its rows, as the right error.
+  [[noreturn]] void Fail(const QString& native_code, const std::string& message);
+  bool PastDeadline() const { return std::chrono::steady_clock::now() > deadline_; }
+  void Finish();
+
+  QString connection_;
+  QSqlDatabase db_;
+  std::string description_;
+  QueryLimits limits_;
+  std::unique_ptr<SqliteGuard> sqlite_;
+  void* pg_conn_ = nullptr;    // PGconn*, owned by the driver
+  void* pg_cancel_ = nullptr;  // PGcancel*, ours
+  std::atomic<bool> cancelled_{false};
+  std::chrono::steady_clock::time_point deadline_;
+  bool in_transaction_ = false;
+};
+
+// The folder for generated data: $XDG_CACHE_HOME/cvviewedit, else
+// ~/.cache/cvviewedit (created when missing).
+std::string CacheFolder();
+
+// The default demo database: a file in the cache folder generated on first
+// use (and again when the schema or the generator changes). Throws
+// cvve::Error when it cannot be made.
+std::string DefaultDemoDatabase();
+
+}  // namespace cvve::reportengine
