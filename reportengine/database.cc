@@ -52,7 +52,9 @@ Database::Database(const std::string& url) : connection_(NextConnectionName()) {
   if (postgres) {
     const QUrl parsed(QString::fromStdString(target), QUrl::StrictMode);
     description_ = Redacted(target);
-    if (!parsed.isValid() || parsed.path().size() < 2) {
+    // A service names the connection in pg_service.conf, the database too.
+    const QString service = QUrlQuery(parsed).queryItemValue(QStringLiteral("service"));
+    if (!parsed.isValid() || (parsed.path().size() < 2 && service.isEmpty())) {
       throw Error("'" + description_ +
                   "' is no PostgreSQL URL: use postgresql://USER:PASS@HOST:PORT/DB");
     }
@@ -66,6 +68,7 @@ Database::Database(const std::string& url) : connection_(NextConnectionName()) {
     db_.setDatabaseName(parsed.path().mid(1));
     db_.setUserName(parsed.userName());
     db_.setPassword(parsed.password());
+    if (!service.isEmpty()) db_.setConnectOptions(QStringLiteral("service=") + service);
   } else {
     std::string path = target;
     if (StartsWith(path, "sqlite://"))

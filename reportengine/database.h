@@ -4,7 +4,9 @@
 //   PATH or sqlite:///PATH             an SQLite file, opened read-only
 //   postgresql://USER:PASS@HOST:PORT/DB  PostgreSQL through Qt's QPSQL driver
 //                                      (postgres:// too; HOST may be a socket
-//                                      folder given as ?host=/path)
+//                                      folder given as ?host=/path; the
+//                                      password best in ~/.pgpass)
+//   postgresql:///?service=NAME        PostgreSQL through pg_service.conf
 #include <QSqlDatabase>
 #include <QString>
 #include <string>

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "report_test_support.h"
+#include "base/error.h"
 #include "reportengine/database.h"
 #include "reportengine/report_runner.h"
 
@@ -67,6 +68,9 @@ class PostgresCluster {
     if (started_) RunCommand(ctl_ + " -m immediate stop");
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
+
+  std::string Folder() const { return folder_; }
+  int Port() const { return port_; }
 
   std::string Url() const {
     return "postgresql://cvve:unused@localhost:" + std::to_string(port_) +
@@ -134,6 +138,30 @@ TEST(PostgresReportTest, GroupedReportMatchesTheServersSums) {
   }
   EXPECT_EQ(g, data.groups.size());
   EXPECT_GE(g, 3u);
+}
+
+TEST(PostgresReportTest, ServiceFileNamesTheWholeConnection) {
+  PostgresCluster cluster;
+  const std::string reason = cluster.Start();
+  if (!reason.empty()) GTEST_SKIP() << "no PostgreSQL server: " << reason;
+
+  TempFolder folder;
+  const std::string services =
+      folder.Write("pg_service.conf", "[dealer]\nhost=" + cluster.Folder() + "\nport=" +
+                                          std::to_string(cluster.Port()) +
+                                          "\ndbname=postgres\nuser=cvve\n");
+  ASSERT_EQ(setenv("PGSERVICEFILE", services.c_str(), 1), 0);
+  Database db("postgresql:///?service=dealer");
+  QSqlQuery query(db.Handle());
+  ASSERT_TRUE(query.exec(QStringLiteral("SELECT current_user, current_database()")))
+      << query.lastError().text().toStdString();
+  ASSERT_TRUE(query.next());
+  EXPECT_EQ(query.value(0).toString(), QStringLiteral("cvve"));
+  EXPECT_EQ(query.value(1).toString(), QStringLiteral("postgres"));
+  unsetenv("PGSERVICEFILE");
+
+  // Neither a database nor a service: no connection to guess at.
+  EXPECT_THROW(Database("postgresql://localhost/"), cvve::Error);
 }
 
 }  // namespace
