@@ -19,22 +19,24 @@ std::string CheckedFolder(const std::string& folder, const char* option) {
 }  // namespace
 
 cvve::DefaultHostServices MakeHost(const HostOptions& options) {
-  cvve::DefaultHostServices host;
+  // The settings file's defaults, then what the command line says.
+  cvve::HostSettings settings = cvve::HostSettings::Load();
   if (!options.views_folder.empty()) {
-    host.view_files_folder = CheckedFolder(options.views_folder, "--views-folder");
-    host.reports_base_folder = host.view_files_folder;
-    host.users = cvve::DemoUsers(host.view_files_folder);
+    settings.views_folder = CheckedFolder(options.views_folder, "--views-folder");
+    settings.reports_folder = settings.views_folder;
+    settings.users = cvve::DemoUsers(settings.views_folder);
   }
   if (!options.reports_folder.empty()) {
-    host.reports_base_folder = CheckedFolder(options.reports_folder, "--reports-folder");
+    settings.reports_folder = CheckedFolder(options.reports_folder, "--reports-folder");
   }
-  if (!options.users.empty()) host.users = cvve::Split(options.users, ',');
-  return host;
+  if (!options.users.empty()) settings.users = cvve::Split(options.users, ',');
+  return cvve::DefaultHostServices(settings);
 }
 
 void AddHostOptions(CLI::App& command, HostOptions& options) {
   command.add_option("--views-folder", options.views_folder,
-                     "Folder of the view files (default: the demo data)");
+                     "Folder of the view files (default: [folders] views of the settings "
+                     "file, else the demo data)");
   command.add_option("--reports-folder", options.reports_folder,
                      "Folder that holds 'Custom Reports' (default: the views folder)");
   command.add_option("--users", options.users,
@@ -44,8 +46,9 @@ void AddHostOptions(CLI::App& command, HostOptions& options) {
 void AddReportDatabaseOptions(CLI::App& command, HostOptions& options) {
   command.add_option("--database", options.database,
                      "The database reports run on: an SQLite file (or sqlite:///PATH) or "
-                     "postgresql://USER:PASS@HOST:PORT/DB (default: the demo database, made "
-                     "on first use in the cache folder)");
+                     "postgresql://USER@HOST:PORT/DB with the password in ~/.pgpass (default: "
+                     "[database] url of the settings file, else the demo database, made on "
+                     "first use in the cache folder)");
   command
       .add_option("--user-where", options.user_where,
                   "The host's condition for the current user, put in for %USERWHERE%")

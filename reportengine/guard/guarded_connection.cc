@@ -230,7 +230,9 @@ void GuardedConnection::OpenSqlite(const std::string& target) {
 void GuardedConnection::OpenPostgres(const std::string& target) {
   const QUrl parsed(QString::fromStdString(target), QUrl::StrictMode);
   description_ = Redacted(target);
-  if (!parsed.isValid() || parsed.path().size() < 2) {
+  // A service names the connection in pg_service.conf, the database too.
+  const QString service = QUrlQuery(parsed).queryItemValue(QStringLiteral("service"));
+  if (!parsed.isValid() || (parsed.path().size() < 2 && service.isEmpty())) {
     throw Error("'" + description_ +
                 "' is no PostgreSQL URL: use postgresql://USER:PASS@HOST:PORT/DB");
   }
@@ -244,6 +246,7 @@ void GuardedConnection::OpenPostgres(const std::string& target) {
   db_.setDatabaseName(parsed.path().mid(1));
   db_.setUserName(parsed.userName());
   db_.setPassword(parsed.password());
+  if (!service.isEmpty()) db_.setConnectOptions(QStringLiteral("service=") + service);
   const auto fail = [this](const std::string& reason) {
     db_.close();
     db_ = QSqlDatabase();

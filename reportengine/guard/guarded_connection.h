@@ -9,7 +9,9 @@
 //   PATH or sqlite:///PATH             an SQLite file
 //   postgresql://USER:PASS@HOST:PORT/DB  PostgreSQL through Qt's QPSQL driver
 //                                      (postgres:// too; HOST may be a socket
-//                                      folder given as ?host=/path)
+//                                      folder given as ?host=/path; the
+//                                      password best in ~/.pgpass)
+//   postgresql:///?service=NAME        PostgreSQL through pg_service.conf
 //
 // SQLite: opened read-only, with an authorizer that allows nothing but
 // reading and a progress handler that enforces the time limit and Cancel.
