@@ -43,9 +43,10 @@ void AddHostOptions(CLI::App& command, HostOptions& options) {
 
 void AddReportDatabaseOptions(CLI::App& command, HostOptions& options) {
   command.add_option("--database", options.database,
-                     "The database reports run on: an SQLite file (or sqlite:///PATH) or "
-                     "postgresql://USER:PASS@HOST:PORT/DB (default: the demo database, made "
-                     "on first use in the cache folder)");
+                     "The database reports and the editor's results run on: an SQLite file (or "
+                     "sqlite:///PATH) or postgresql://USER:PASS@HOST:PORT/DB (default: url in "
+                     "[database] of the settings file, else the demo database, made on first "
+                     "use in the cache folder)");
   command
       .add_option("--user-where", options.user_where,
                   "The host's condition for the current user, put in for %USERWHERE%")
